@@ -8,41 +8,27 @@
 #include <libpq-fe.h>
 
 std::string RedactConnection(std::string_view conninfo) {
-    std::string s(conninfo);
-    // URI form: scheme://user:password@host...
-    size_t scheme = s.find("://");
-    if (scheme != std::string::npos) {
-        size_t start = scheme + 3;
-        size_t at = s.find('@', start);
-        size_t slash = s.find('/', start);
-        if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-            size_t colon = s.find(':', start);
-            if (colon != std::string::npos && colon < at) s.replace(colon + 1, at - colon - 1, "***");
+    // Read as libpq reads it, so that a secret is found however it is written; a string libpq cannot
+    // read is not shown at all.
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(std::string(conninfo).c_str(), &error);
+    if (error) PQfreemem(error);
+    if (!options) return "***";
+    std::string out;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        std::string value = o->val;
+        if (o->dispchar && o->dispchar[0] == '*') {
+            value = "***";
+        } else if (value.empty() || value.find_first_of(" '\\") != std::string::npos) {
+            std::string quoted = "'";
+            for (char c : value) quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+            value = quoted + "'";
         }
+        out += (out.empty() ? "" : " ") + std::string(o->keyword) + "=" + value;
     }
-    // password=... as a URI parameter or a key=value pair (quoted or not).
-    for (size_t pos = 0; (pos = s.find("password", pos)) != std::string::npos;) {
-        size_t eq = pos + 8;
-        while (eq < s.size() && s[eq] == ' ') ++eq;
-        if (eq >= s.size() || s[eq] != '=' ||
-            (pos > 0 && std::isalnum(static_cast<unsigned char>(s[pos - 1])))) {
-            pos += 8;
-            continue;
-        }
-        size_t v = eq + 1;
-        while (v < s.size() && s[v] == ' ') ++v;
-        size_t end = v;
-        if (end < s.size() && s[end] == '\'') {
-            for (++end; end < s.size() && s[end] != '\''; ++end)
-                if (s[end] == '\\') ++end;
-            end = std::min(end + 1, s.size());
-        } else {
-            while (end < s.size() && s[end] != ' ' && s[end] != '&') ++end;
-        }
-        s.replace(v, end - v, "***");
-        pos = v + 3;
-    }
-    return s;
+    PQconninfoFree(options);
+    return out;
 }
 
 TPgResult::~TPgResult() {

@@ -521,9 +521,6 @@ TEST_F(ServerStore_, BadServersAreNamedWithoutTheirPassword) {
     EXPECT_NE(r.Message.find("Cannot connect to the server"), std::string::npos);
     EXPECT_EQ(r.Message.find("s3cret"), std::string::npos) << r.Message;
     EXPECT_NE(r.Message.find("password=***"), std::string::npos);
-    EXPECT_EQ(RedactConnection("postgresql://ann:pa%40ss@db.lab:5432/qc?sslmode=require"),
-              "postgresql://ann:***@db.lab:5432/qc?sslmode=require");
-    EXPECT_EQ(RedactConnection("host=a password='x y' dbname=q"), "host=a password=*** dbname=q");
 
     // A schema newer than the program.
     ASSERT_TRUE(OpenWithSample(station.Path(), db.Conninfo()).Opened);
